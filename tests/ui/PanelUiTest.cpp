@@ -1,0 +1,380 @@
+#include "core/StartUp.h"
+#include "tests/ui/WindowTest.h"
+#include "ui/panel/FolderView.h"
+
+#include <QClipboard>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace orvane::test {
+namespace {
+
+/// The operation panel: first walks over all of its controls, then what single ones do besides.
+class PanelUi : public WindowTest {
+  protected:
+    using Labels = std::vector<std::pair<const char*, Label*>>;
+    using Fields = std::vector<std::pair<std::string, TextBox*>>;
+    using Switches = std::vector<std::pair<std::string, Value<bool>*>>;
+
+    Labels labels() {
+        return {{"Label7", &p.Label7},         {"Label11", &p.Label11},
+                {"Label12", &p.Label12},       {"Label13", &p.Label13},
+                {"lbl_free", &p.lbl_free},     {"lbl_sunrise", &p.lbl_sunrise},
+                {"lbl_sunset", &p.lbl_sunset}, {"lbl_window", &p.lbl_window},
+                {"lbl_zone", &p.lbl_zone},     {"lbl_fault", &p.lbl_fault},
+                {"lbl_start", &p.lbl_start},   {"lbl_camera", &p.lbl_camera},
+                {"lbl_dlcnt", &p.lbl_dlcnt},   {"lbl_sync", &p.lbl_sync},
+                {"lbl_found", &p.lbl_found}};
+    }
+    Fields fields() {
+        Fields all{{"txt_tz", &p.txt_tz}, {"txt_lat", &p.txt_lat}, {"txt_long", &p.txt_long},
+                   {"txtIp", &p.txtIp},   {"txtPort", &p.txtPort}, {"txt_find", &p.txt_find}};
+        for (std::size_t i = 0; i < p.Text1.size(); ++i)
+            all.emplace_back("Text1_" + std::to_string(i), &p.Text1[i]);
+        return all;
+    }
+    /// What is on or off: controls that are enabled, boxes that are ticked, a bar that is shown.
+    Switches switches() {
+        const std::pair<const char*, Button*> buttons[] = {
+            {"Command1", &p.Command1},        {"Command2", &p.Command2}, {"Command3", &p.Command3},
+            {"Command4", &p.Command4},        {"Command5", &p.Command5}, {"Command6", &p.Command6},
+            {"Command7", &p.Command7},        {"Command8", &p.Command8}, {"cmd_find", &p.cmd_find},
+            {"cmd_Download", &p.cmd_Download}};
+        const std::pair<const char*, CheckBox*> boxes[] = {{"chk_auto", &p.chk_auto},
+                                                           {"chk_time", &p.chk_time},
+                                                           {"chk_sun", &p.chk_sun},
+                                                           {"chkLive", &p.chkLive},
+                                                           {"chk_fill", &p.chk_fill}};
+        Switches all{{"Dir1_0", &p.Dir1[0].enabled},
+                     {"Dir1_1", &p.Dir1[1].enabled},
+                     {"pgb_run", &p.pgb_run.visible}};
+        for (const auto& [name, button] : buttons)
+            all.emplace_back(name, &button->enabled);
+        for (const auto& [name, box] : boxes)
+            all.insert(all.end(), {{name, &box->enabled}, {name, &box->ticked}});
+        for (const auto& [name, field] : fields())
+            all.emplace_back(name, &field->enabled);
+        for (std::size_t i = 0; i < p.UpDown1.size(); ++i)
+            all.emplace_back("UpDown1_" + std::to_string(i), &p.UpDown1[i].enabled);
+        return all;
+    }
+    QWidget& control(const std::string& name) const { return part(name.c_str()); }
+    /// The caption in front of a control.
+    std::string before(const char* name) const {
+        const QRect place = part(name).geometry();
+        const QLabel* nearest = nullptr;
+        for (const QLabel* label : part(name).parentWidget()->findChildren<QLabel*>())
+            if (std::abs(label->geometry().center().y() - place.center().y()) < 3 &&
+                label->x() < place.x() && (nearest == nullptr || label->x() > nearest->x()))
+                nearest = label;
+        return nearest == nullptr ? "" : nearest->text().toStdString();
+    }
+
+    OperationPanel& p = w.panel;
+};
+
+TEST_F(PanelUi, EachValueShowsInTheControlOfItsName) {
+    std::vector<std::pair<std::string, Value<std::string>*>> texts;
+    for (const auto& [name, label] : labels())
+        texts.emplace_back(name, &label->caption);
+    for (const auto& [name, field] : fields())
+        texts.emplace_back(name, &field->text);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        *texts[i].second = std::to_string(i);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(control(texts[i].first).property("text").toString().toStdString(),
+                  std::to_string(i))
+            << texts[i].first;
+    for (const auto& [name, value] : texts) {
+        EXPECT_EQ(w.main.operation().findChildren<QWidget*>(toQString(name)).size(), 1) << name;
+        const QWidget& shown = w.main.operation().bring(toQString(name));
+        EXPECT_TRUE(shown.isVisible()) << name;
+        EXPECT_TRUE(name == "lbl_zone" || !shown.accessibleName().isEmpty()) << name;
+        *value = std::string();
+        const bool goes = name == "lbl_zone" || name == "lbl_fault" || name == "lbl_start";
+        EXPECT_EQ(shown.isVisible(), !goes) << name << " takes room while it tells";
+    }
+    const auto state = [this](const std::string& name) {
+        const QWidget& shown = control(name);
+        return QString("%1 %2 %3")
+            .arg(shown.isEnabled())
+            .arg(shown.isHidden())
+            .arg(shown.property("checked").toBool())
+            .toStdString();
+    };
+    std::map<std::string, std::string> before;
+    for (const auto& each : switches())
+        before[each.first] = state(each.first);
+    for (const auto& [changed, value] : switches()) {
+        *value = !value->get();
+        for (const auto& [name, was] : before)
+            EXPECT_EQ(state(name) != was, name == changed) << name << " with " << changed;
+        *value = !value->get();
+    }
+    p.Frame3[1].enabled = false;
+    EXPECT_FALSE(isOn("Command3") || isOn("Dir1_0"));
+    p.pgb_run.maximum = 30;
+    p.pgb_run.value = 7;
+    EXPECT_EQ(part<QProgressBar>("pgb_run").maximum(), 30);
+    EXPECT_EQ(part<QProgressBar>("pgb_run").value(), 7);
+}
+
+TEST_F(PanelUi, WhatIsTypedOrSteppedReachesTheValueOfItsName) {
+    int number = 10;
+    for (const auto& [name, field] : fields()) {
+        w.main.operation().bring(toQString(name));
+        type(part<QLineEdit>(name.c_str()), QString::number(++number));
+        EXPECT_EQ(field->text.get(), std::to_string(number)) << name;
+    }
+    EXPECT_EQ(w.module.site, (SiteValues{12, 13, 11 * 60}));
+    const char* limits[] = {"23", "59", "23", "59", "23", "59", "59"};
+    for (std::size_t i = 0; i < std::size(limits); ++i) {
+        SCOPED_TRACE(i);
+        const Value<std::string>& value = p.Text1[i].text;
+        const int typed = std::stoi(value.get());
+        EXPECT_EQ(p.UpDown1[i].value, typed);
+        auto& field = part<QLineEdit>(("Text1_" + std::to_string(i)).c_str());
+        const QWidget& upDown = control("UpDown1_" + std::to_string(i));
+        w.main.operation().bring(field.objectName());
+        click(find<QToolButton>(upDown, "up"));
+        EXPECT_EQ(value.get(), std::to_string(typed + 1));
+        click(find<QToolButton>(upDown, "down"));
+        QTest::keyClick(&field, Qt::Key_Down);
+        EXPECT_EQ(field.text(), QString::number(typed - 1));
+        for (const char* end : {"0", limits[i]}) {
+            type(field, end);
+            QTest::keyClick(&field, *end == '0' ? Qt::Key_Down : Qt::Key_Up);
+            EXPECT_EQ(value.get(), end);
+        }
+        type(field, QString::number(QString(limits[i]).toInt() + 1));
+        QTest::keyClick(&field, Qt::Key_Tab);
+        EXPECT_EQ(field.text(), "") << "it is left with a value out of range";
+    }
+    type(part<QLineEdit>("Text1_0"), "8");
+    p.UpDown1[0].enabled = false;
+    QTest::keyClick(&part("Text1_0"), Qt::Key_Down);
+    EXPECT_EQ(p.Text1[0].text.get(), "8") << "a locked spinner does not step by key";
+}
+
+TEST_F(PanelUi, EachButtonReachesItsOwnHandler) {
+    w.browser1.answer = [](const std::string&) { return "NO_DATA"; };
+    const std::string camera = "http://192.168.0.10:80";
+    const std::tuple<int, const char*, std::string> cases[] = {
+        {0, "Command1", "recording"},
+        {0, "Command2", ""},
+        {0, "Command3", "Select Data Save Folder"},
+        {1, "Command5", camera + "/cgi/live_s_hide2.cgi?rec=1"},
+        {1, "Command7", camera + "/cgi/live_s_hide2.cgi?rec=0"},
+        {1, "Command8", camera + "/Images/full.jpg"},
+        {1, "Command4", camera + "/cgi/srch.cgi?"},
+        {1, "cmd_Download", camera + "/cgi/srch.cgi"},
+        {2, "cmd_find", "looked through"}};
+    for (const auto& [index, button, expected] : cases) {
+        showPage(index);
+        click(w.main, button);
+        w.clock.run(1min);
+        std::string happened = w.module.RecordFlg ? "recording" : "";
+        for (auto* urls : {&w.switches.urls, &w.http.urls, &w.browser1.urls, &w.browser2.urls}) {
+            for (const std::string& url : *urls)
+                happened += url.substr(0, url.find("srch_type"));
+            urls->clear();
+        }
+        if (std::exchange(w.module.foundCount, 0) > 0) happened += "looked through";
+        if (fileDialog() != nullptr) happened += answer({}).title;
+        EXPECT_EQ(happened, expected) << button;
+    }
+}
+
+TEST_F(PanelUi, EachBoxDoesItsOwnWork) {
+    const std::tuple<int, const char*, std::function<bool()>> cases[] = {
+        {0, "chk_auto", [&] { return !isOn("Text1_0") && isOn("Text1_6"); }},
+        {0, "chk_time", [&] { return w.module.AdjTime == 1; }},
+        {0, "chk_sun", [&] { return text("lbl_window").starts_with("today 05:"); }},
+        {1, "chkLive", [&] { return p.chkLive.ticked.get(); }},
+        {1, "chk_fill", [&] { return !p.chk_fill.ticked; }}};
+    for (const auto& [index, box, isDone] : cases) {
+        showPage(index);
+        for (const bool on : {false, true, false}) {
+            EXPECT_EQ(isDone(), on) << box;
+            tick(w.main, box);
+        }
+        tick(w.main, box);
+    }
+    for (const bool sun : {false, true}) {
+        if (sun) tick(w.main, "chk_sun");
+        for (const char* name : {"Text1_0", "UpDown1_1", "Text1_2", "UpDown1_3"})
+            EXPECT_EQ(isOn(name), !sun) << name << ": the sun takes the times' place";
+    }
+    EXPECT_TRUE(isOn("Text1_5"));
+    EXPECT_EQ(part<QLineEdit>("Text1_0").text(), "9") << "what was typed stays";
+}
+
+/// An almanac has 6:18 and 16:33 for the sun's upper limb: at -0.5 degrees it rises two minutes
+/// later and sets as much earlier.
+TEST_F(PanelUi, TheSunsTimesStandAtTheirCaptions) {
+    computeSunTimes(w.station);
+    EXPECT_TRUE(has(text("lbl_sunrise"), "5:2"));
+    EXPECT_TRUE(has(text("lbl_sunset"), "17:3"));
+    const std::tuple<const char*, const char*, const char*> captions[] = {
+        {"lbl_sunrise", "Sunrise − 1 h", "One hour before sunrise"},
+        {"lbl_sunset", "Sunset + 1 h", "One hour after sunset"},
+        {"Label12", "Date", "Date"},
+        {"Label13", "Time", "Time"}};
+    for (const auto& [name, caption, spoken] : captions) {
+        EXPECT_EQ(before(name), caption);
+        EXPECT_EQ(part(name).accessibleName(), spoken);
+    }
+}
+
+TEST_F(PanelUi, PressedButtonsHandTheFocusOn) {
+    click(w.main, "Command1");
+    EXPECT_EQ(focusOf(w.main), "Command2");
+    click(w.main, "Command2");
+    EXPECT_EQ(focusOf(w.main), "Command1");
+    showPage(1);
+    for (const char* run : {"Command4", "cmd_Download"}) {
+        click(w.main, run);
+        EXPECT_EQ(focusOf(w.main), "Command6") << run;
+        EXPECT_FALSE(isOn("Command4") || isOn("cmd_Download"));
+        click(w.main, "Command6");
+        w.clock.run(1s);
+        EXPECT_EQ(text("Label7"), "ダウンロードを中断しました");
+        EXPECT_TRUE(isOn("Command4") && isOn("cmd_Download"));
+    }
+}
+
+TEST_F(PanelUi, ASiteThatIsNoneIsPointedOut) {
+    const auto& zone = part("lbl_zone");
+    auto& longitude = part<QLineEdit>("txt_long");
+    type(longitude, "-70");
+    EXPECT_FALSE(zone.isVisible()) << "no room is taken while it is typed";
+    QTest::keyClick(&longitude, Qt::Key_Tab);
+    EXPECT_TRUE(zone.isVisible());
+    EXPECT_EQ(text("lbl_zone"),
+              "Zone 9 does not fit longitude -70: the sun times will be wrong by hours.");
+
+    auto& latitude = part<QLineEdit>("txt_lat");
+    const auto ground = [&] { return latitude.palette().color(QPalette::Base); };
+    for (const bool dark : {false, true}) {
+        std::optional<DarkDesktop> desktop;
+        if (dark) desktop.emplace();
+        for (const auto& [typed, used] : {std::pair("-", 35.738), std::pair("-12.5", -12.5)}) {
+            w.module.site.latitude = 35.738;
+            type(latitude, typed);
+            EXPECT_EQ(w.module.site.latitude, used);
+            const bool valid = used < 0;
+            EXPECT_EQ(latitude.property("valid").toBool(), valid);
+            EXPECT_EQ(ground().red() == ground().blue(), valid) << "marked until it is a number";
+            EXPECT_EQ(ground().lightness() < 128, dark);
+            EXPECT_EQ(latitude.toolTip().startsWith("Not a number"), !valid);
+        }
+        type(latitude, "north");
+        QTest::keyClick(&latitude, Qt::Key_Tab);
+        EXPECT_EQ(latitude.text(), "-12.5") << "the last one that can be used";
+        EXPECT_TRUE(latitude.property("valid").toBool());
+    }
+}
+
+/// In the data folder's list: its parent, "20061113", "20061340", "Edit", "夏".
+TEST_F(PanelUi, TheFolderListWalksAndLeadsToDays) {
+    for (const char* name : {"20061113", "Edit", "20061340", "夏"})
+        std::filesystem::create_directory(w.dataFolder() / toPath(name));
+    auto& list = part<FolderView>("Dir1_0");
+    const auto inUse = [this] { return p.Dir1[0].path.get(); };
+    const auto enter = [&](int row) {
+        list.setFocus();
+        list.setCurrentRow(row);
+        QTest::keyClick(&list, Qt::Key_Return);
+    };
+    EXPECT_EQ(list.count(), 1);
+    p.Dir1[0].enabled = false; // as while recording
+    p.Dir1[0].enabled = true;
+    ASSERT_EQ(list.count(), 5);
+    enter(1);
+    EXPECT_EQ(w.shownDay.day(), std::chrono::floor<std::chrono::days>(at(2006, 11, 13)));
+    EXPECT_EQ(inUse(), w.dataFolder()) << "it stays the data folder";
+    w.op.answer = false;
+    enter(3);
+    ASSERT_EQ(w.op.asked.size(), 1U) << "a part of an archive";
+    w.clock.run(2s);
+    EXPECT_EQ(inUse(), w.dataFolder());
+    enter(4);
+    EXPECT_EQ(inUse(), w.dataFolder() / toPath("夏"));
+    EXPECT_EQ(w.store.values["DataPath/PathDataFile"], utf8FromPath(inUse()));
+    const QPoint parent = list.visualItemRect(list.item(0)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, parent);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, parent);
+    EXPECT_EQ(inUse(), w.dataFolder());
+    enter(2);
+    EXPECT_EQ(inUse(), w.dataFolder() / "20061340") << "no day of any calendar";
+    EXPECT_EQ(w.op.asked.size(), 1U);
+    p.Dir1[0].path = std::filesystem::path("/nowhere/at/all");
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1)->text(), "(folder not available: choose another one)");
+    for (int i = 0; i <= 500; ++i)
+        std::filesystem::create_directory(w.dataFolder() / "夏" / std::to_string(i));
+    p.Dir1[0].path = w.dataFolder() / toPath("夏");
+    EXPECT_EQ(list.count(), 1 + 500 + 1) << "a list is bounded";
+}
+
+TEST_F(PanelUi, TheDataFolderIsTheOneThatIsChosen) {
+    const auto chosen = w.folder.path() / "sky";
+    std::filesystem::create_directory(chosen);
+    for (const bool yes : {false, true}) {
+        click(w.main, "Command3");
+        EXPECT_EQ(fileDialog()->fileMode(), QFileDialog::Directory);
+        const FileQuestion asked =
+            answer(yes ? std::vector{chosen} : std::vector<std::filesystem::path>());
+        EXPECT_EQ(asked.title, "Select Data Save Folder");
+        EXPECT_EQ(asked.folder, "data") << "it begins where pictures go";
+        w.clock.run(1s);
+        EXPECT_EQ(p.Dir1[0].path.get().filename(), yes ? "sky" : "data");
+        EXPECT_EQ(text("Dir1_0_path").ends_with("sky"), yes);
+    }
+    EXPECT_TRUE(w.store.values["DataPath/PathDataFile"].ends_with("sky"));
+}
+
+TEST_F(PanelUi, FilesAreFoundAndOpened) {
+    showPage(2);
+    for (int i = 0; i < 30; ++i)
+        writeFile(w.dataFolder() / ("sky" + std::to_string(i) + ".jpg"), "");
+    auto& list = part<QListWidget>("lst_found");
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"sky1", 11, "11 files."},
+        {"nothing of this name", 0, "No file has this in its name."},
+        {"sky", 24, "The first 24 files."}};
+    for (const auto& [name, listed, told] : cases) {
+        type(part<QLineEdit>("txt_find"), name);
+        QTest::keyClick(&part("txt_find"), Qt::Key_Return);
+        EXPECT_EQ(list.count(), listed) << name;
+        EXPECT_TRUE(has(text("lbl_found"), told));
+    }
+    list.setFocus();
+    list.setCurrentRow(3);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(titles(), list.item(3)->text().toStdString());
+    emit part<FolderView>("Dir1_1").entered(w.folder.path());
+    EXPECT_EQ(p.Dir1[1].path.get(), w.folder.path());
+    EXPECT_EQ(p.Dir1[0].path.get(), w.dataFolder());
+}
+
+TEST_F(PanelUi, ThePastedAddressIsRewrittenBeforeTheEye) {
+    auto& address = part<QLineEdit>("txtIp");
+    auto& port = part<QLineEdit>("txtPort");
+    const auto both = [&] { return address.text() + ' ' + port.text(); };
+    w.main.operation().bring("txtIp");
+    QApplication::clipboard()->setText(" https://user:secret@10.0.0.7:8443/Images/full.jpg\n");
+    address.selectAll();
+    address.paste();
+    EXPECT_EQ(both(), "10.0.0.7 8443");
+    type(address, "http://camera/x");
+    EXPECT_EQ(both(), "http://camera/x 8443") << "typing is left alone";
+    QTest::keyClick(&address, Qt::Key_Tab);
+    EXPECT_EQ(both(), "camera 80");
+    type(port, " 8080 ");
+    QTest::keyClick(&port, Qt::Key_Tab);
+    EXPECT_EQ(both(), "camera 8080");
+}
+
+} // namespace
+} // namespace orvane::test
