@@ -219,44 +219,41 @@ TEST_F(PanelUi, ASiteThatIsNoneIsPointedOut) {
 
 /// In the data folder's list: its parent, "20061113", "20061340", "Edit", "夏".
 TEST_F(PanelUi, TheFolderListWalksAndLeadsToDays) {
-    for (const char* name : {"20061113", "Edit", "20061340", "夏"})
-        std::filesystem::create_directory(w.dataFolder() / toPath(name));
+    const auto summer = w.dataFolder() / toPath("夏");
+    for (const char* name : {"20061113", "Edit", "20061340"})
+        std::filesystem::create_directory(w.dataFolder() / name);
+    for (int i = 0; i <= 500; ++i)
+        std::filesystem::create_directories(summer / std::to_string(i));
     auto& list = part<FolderView>("Dir1_0");
-    const auto inUse = [this] { return p.Dir1[0].path.get(); };
+    /// The folder that is in use after that row has been entered.
     const auto enter = [&](int row) {
         list.setFocus();
         list.setCurrentRow(row);
         QTest::keyClick(&list, Qt::Key_Return);
+        w.clock.run(2s);
+        return p.Dir1[0].path.get();
     };
     EXPECT_EQ(list.count(), 1);
     p.Dir1[0].enabled = false; // as while recording
     p.Dir1[0].enabled = true;
     ASSERT_EQ(list.count(), 5);
-    enter(1);
+    EXPECT_EQ(enter(1), w.dataFolder()) << "a day is looked at";
     EXPECT_EQ(w.shownDay.day(), std::chrono::floor<std::chrono::days>(at(2006, 11, 13)));
-    EXPECT_EQ(inUse(), w.dataFolder()) << "it stays the data folder";
     w.op.answer = false;
-    enter(3);
-    ASSERT_EQ(w.op.asked.size(), 1U) << "a part of an archive";
-    w.clock.run(2s);
-    EXPECT_EQ(inUse(), w.dataFolder());
-    enter(4);
-    EXPECT_EQ(inUse(), w.dataFolder() / toPath("夏"));
-    EXPECT_EQ(w.store.values["DataPath/PathDataFile"], utf8FromPath(inUse()));
+    EXPECT_EQ(enter(3), w.dataFolder()) << "a part of an archive";
+    EXPECT_EQ(w.op.asked.size(), 1U);
+    EXPECT_EQ(enter(4), summer);
+    EXPECT_EQ(list.count(), 1 + 500 + 1) << "a list is bounded";
+    EXPECT_EQ(w.store.values["DataPath/PathDataFile"], utf8FromPath(summer));
     const QPoint parent = list.visualItemRect(list.item(0)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, parent);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, parent);
-    EXPECT_EQ(inUse(), w.dataFolder());
-    enter(2);
-    EXPECT_EQ(inUse(), w.dataFolder() / "20061340") << "no day of any calendar";
+    EXPECT_EQ(p.Dir1[0].path.get(), w.dataFolder());
+    EXPECT_EQ(enter(2), w.dataFolder() / "20061340") << "no day of any calendar";
     EXPECT_EQ(w.op.asked.size(), 1U);
     p.Dir1[0].path = std::filesystem::path("/nowhere/at/all");
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(1)->text(), "(folder not available: choose another one)");
-    for (int i = 0; i <= 500; ++i)
-        std::filesystem::create_directory(w.dataFolder() / toPath("夏") / std::to_string(i));
-    p.Dir1[0].path = w.dataFolder() / toPath("夏");
-    EXPECT_EQ(list.count(), 1 + 500 + 1) << "a list is bounded";
 }
 
 TEST_F(PanelUi, TheDataFolderIsTheOneThatIsChosen) {
@@ -265,8 +262,7 @@ TEST_F(PanelUi, TheDataFolderIsTheOneThatIsChosen) {
     for (const bool yes : {false, true}) {
         click(w.main, "Command3");
         EXPECT_EQ(fileDialog()->fileMode(), QFileDialog::Directory);
-        const FileQuestion asked =
-            answer(yes ? std::vector{chosen} : std::vector<std::filesystem::path>());
+        const FileQuestion asked = yes ? answer({chosen}) : answer({});
         EXPECT_EQ(asked.title, "Select Data Save Folder");
         EXPECT_EQ(asked.folder, "data") << "it begins where pictures go";
         w.clock.run(1s);
@@ -330,8 +326,7 @@ TEST_F(PanelUi, FilesAreFoundAndOpened) {
 
 TEST_F(PanelUi, ThePastedAddressIsRewrittenBeforeTheEye) {
     auto& address = part<QLineEdit>("txtIp");
-    auto& port = part<QLineEdit>("txtPort");
-    const auto both = [&] { return address.text() + ' ' + port.text(); };
+    const auto both = [&] { return address.text() + ' ' + part<QLineEdit>("txtPort").text(); };
     w.main.operation().bring("txtIp");
     QApplication::clipboard()->setText(" https://user:secret@10.0.0.7:8443/Images/full.jpg\n");
     address.selectAll();
@@ -341,8 +336,8 @@ TEST_F(PanelUi, ThePastedAddressIsRewrittenBeforeTheEye) {
     EXPECT_EQ(both(), "http://camera/x 8443") << "typing is left alone";
     QTest::keyClick(&address, Qt::Key_Tab);
     EXPECT_EQ(both(), "camera 80");
-    type(port, " 8080 ");
-    QTest::keyClick(&port, Qt::Key_Tab);
+    type(part<QLineEdit>("txtPort"), " 8080 ");
+    QTest::keyClick(&part("txtPort"), Qt::Key_Tab);
     EXPECT_EQ(both(), "camera 8080");
 }
 
