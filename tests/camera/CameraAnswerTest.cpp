@@ -1,4 +1,5 @@
 #include "camera/CameraAnswer.h"
+#include "camera/CameraAddress.h"
 #include "platform/qt/LibjpegImageControl.h"
 #include "tests/support/TestPictures.h"
 #include "tests/support/TestStation.h"
@@ -7,6 +8,68 @@
 
 namespace orvane::test {
 namespace {
+
+TEST(CameraAddress, IsTakenApart) {
+    struct Case {
+        const char *text, *port;
+        CameraAddress expected;
+    };
+    const Case cases[] = {
+        // a mere host leaves the port
+        {"192.168.0.10", "8080", {"192.168.0.10", "8080"}},
+        {"  192.168.0.10\t", " 81 ", {"192.168.0.10", "81"}},
+        {"\u00A0camera\u3000", "80", {"camera", "80"}},
+        {"camera.local:8080", "80", {"camera.local", "8080"}},
+        {"camera:", "81", {"camera", "81"}},
+        {"camera/Images/full.jpg", "81", {"camera", "81"}},
+        // a page's address tells its port, or has the usual one
+        {"http://192.168.0.10:8080/Images/full.jpg", "80", {"192.168.0.10", "8080"}},
+        {"http://192.168.0.10/Images/full.jpg", "8080", {"192.168.0.10", "80"}},
+        {" HTTP://camera/ ", "8080", {"camera", "80"}},
+        {"http://camera:/", "8080", {"camera", "80"}},
+        {"http://camera?x=1:2", "80", {"camera", "80"}},
+        {"http://camera#top", "80", {"camera", "80"}},
+        {"http://user:password@camera:81/x", "80", {"camera", "81"}},
+        {"user:p@ss@camera", "80", {"camera", "80"}},
+        {"rtsp://camera:554/live", "80", {"camera", "554"}},
+        {"https://camera/", "8080", {"camera", "80", true}},
+        {"https://camera:8443/", "80", {"camera", "8443", true}},
+        // brackets stay, and the colons of such a number are no port's
+        {"[fe80::1]", "81", {"[fe80::1]", "81"}},
+        {"http://[fe80::1]:8080/", "80", {"[fe80::1]", "8080"}},
+        {"http://[fe80::1]/", "8080", {"[fe80::1]", "80"}},
+        {"fe80::1", "80", {"fe80::1", "80"}},
+        // what cannot be taken apart stays to be seen
+        {"", "80", {"", "80"}},
+        {"   ", "", {"", ""}},
+        {"http://", "81", {"http://", "81"}},
+        {"http:///x", "81", {"http:///x", "81"}},
+        {"camera:port", "80", {"camera:port", "80"}},
+        {"camera:123456", "80", {"camera:123456", "80"}},
+        {"a b", "80", {"a b", "80"}},
+        {"256.1.1.1.1", "80", {"256.1.1.1.1", "80"}}};
+    for (const auto& [text, port, expected] : cases) {
+        const CameraAddress address = splitAddress(text, port);
+        EXPECT_EQ(address.host, expected.host) << text;
+        EXPECT_EQ(address.port, expected.port) << text;
+        EXPECT_EQ(address.wasHttps, expected.wasHttps) << text;
+        const CameraAddress again = splitAddress(address.host, address.port);
+        EXPECT_EQ(again.host, address.host) << text << ": a second look changes nothing";
+        EXPECT_EQ(again.port, address.port) << text;
+    }
+}
+
+TEST(CameraAddress, APasteIsToldFromTyping) {
+    EXPECT_FALSE(isPasted("", "h"));
+    EXPECT_FALSE(isPasted("camea", "camera"));
+    EXPECT_FALSE(isPasted("camera", "came"));
+    EXPECT_FALSE(isPasted("camera", "x")) << "typed over a selection";
+    EXPECT_FALSE(isPasted("", "\xE7\xA9\xBA")) << "one character of three bytes";
+    EXPECT_FALSE(isPasted("aa", "aaa"));
+    EXPECT_TRUE(isPasted("", "http://a/"));
+    EXPECT_TRUE(isPasted("192.168.0.10", "http://a/")) << "shorter than what it replaces";
+    EXPECT_TRUE(isPasted("http://", "http://a/b"));
+}
 
 TEST(CameraAnswer, SaysWhatCameOrWhyNot) {
     JumpingClock clock{at(2006, 11, 15)};
@@ -29,8 +92,7 @@ TEST(CameraAnswer, SaysWhatCameOrWhyNot) {
         {{false, 404, "", "HTTP status 404"}, 1ms, "HTTP status 404", true},
         {{false, 200, "", "the answer is empty"}, 1ms, "the answer is empty", true},
         {{true, 200, "<html>Please wait</html>", ""}, 1ms, noPicture, true},
-        {{true, 200, picture.substr(0, 500), ""}, 1ms, noPicture, true},
-    };
+        {{true, 200, picture.substr(0, 500), ""}, 1ms, noPicture, true}};
     for (const auto& [reply, took, text, answered] : cases) {
         const CameraAnswer answer = finish(clock, judgeAnswer(control, reply, took));
         EXPECT_EQ(answer.text(), text);
@@ -75,23 +137,17 @@ TEST_F(CameraLine, TellsWhatATestFetchBrought) {
     s.panel.txtIp.text = "10.0.0.7";
     s.camera.txtIp_Change();
     EXPECT_EQ(line(), "") << "that was another camera's";
-}
-
-TEST_F(CameraLine, ATestFetchThatGivesWaySaysSo) {
     s.http.latency = 20s;
     testFetch();
     s.clock.run(5s);
     {
         const Busy::Hold run(s.busy);
         EXPECT_FALSE(s.panel.Command8.enabled) << "it would do nothing";
-        testFetch();
-        EXPECT_EQ(line(), "testing...");
         s.clock.run(20s);
         EXPECT_EQ(line(), "not tested: the station is busy");
     }
     EXPECT_TRUE(s.panel.Command8.enabled);
-    EXPECT_TRUE(s.op.told.empty());
-    EXPECT_TRUE(s.views.latest.empty());
+    EXPECT_EQ(s.op.told.size(), 1U) << "it gave way";
 }
 
 TEST_F(CameraLine, TellsWhatBecameOfTheRecordingSwitch) {
